@@ -1,0 +1,79 @@
+#include "datafile/commit.h"
+
+#include <cerrno>
+
+#include "datafile/side_file.h"
+#include "datafile/writer.h"
+#include "platform/platform.h"
+
+namespace zel {
+namespace {
+
+using platform::open_mode;
+
+bool write_content(output_stream& stream, const module_ref* refs, const foreign_list& foreign) {
+  return write_file_header(stream, count_refs(refs) + foreign.count) == no_error &&
+         write_group_records(stream, refs) == no_error &&
+         write_record_list(stream, foreign.records) == no_error &&
+         write_end_marker(stream) == no_error;
+}
+
+// The failure to open or to rename a file.
+error_code placing_failure(const target_file& target) {
+  return system_failure(target.is_new ? error_create : error_write, target.path);
+}
+
+// `fill` writes the whole content to a stream and tells whether it could.
+template <typename Fill>
+error_code fill_and_close(const target_file& target, output_stream& stream, Fill fill) {
+  if (!fill(stream)) return system_failure(error_write, target.path);
+  return stream.close() ? no_error : system_failure(error_close, target.path);
+}
+
+template <typename Fill>
+error_code write_in_place(target_file& target, Fill fill) {
+  file_handle file;
+  if (!file.open(target.path, target.is_new ? open_mode::create : open_mode::existing)) {
+    return placing_failure(target);
+  }
+  output_stream stream(file, target.buffer);
+  const error_code code = fill_and_close(target, stream, fill);
+  target.changed = stream.reached_file();
+  if (code != no_error && target.is_new && platform::is_replaceable(target.path)) {
+    // Half a new file would only make every later write fail.
+    file.close();
+    if (platform::remove_file(target.path)) target.changed = false;
+  }
+  return code;
+}
+
+// The counters are zero by now, so only the side file still has the content.
+error_code copy_in_place(target_file& target, const side_file& side) {
+  file_handle source;
+  if (!source.open(side.path(), open_mode::existing)) return placing_failure(target);
+  return write_in_place(target, [&](output_stream& stream) { return stream.copy_from(source); });
+}
+
+}  // namespace
+
+error_code commit_data_file(target_file& target, const module_ref* refs,
+                            const foreign_list& foreign) {
+  const auto fill = [&](output_stream& stream) { return write_content(stream, refs, foreign); };
+  side_file side(target.path);
+  if (side.path() == nullptr) return error_out_of_memory;
+  if (!platform::is_replaceable(target.path) || !side.create(target.is_new)) {
+    if (platform::is_resource_failure(errno)) return placing_failure(target);
+    side.discard();
+    return write_in_place(target, fill);
+  }
+  output_stream stream(side.file(), target.buffer);
+  if (const error_code code = fill_and_close(target, stream, fill)) return code;
+  if (!side.replace_data_file()) {
+    if (platform::is_resource_failure(errno)) return placing_failure(target);
+    return copy_in_place(target, side);
+  }
+  target.changed = true;
+  return no_error;
+}
+
+}  // namespace zel
