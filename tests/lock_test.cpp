@@ -1,0 +1,120 @@
+#include <chrono>
+#include <thread>
+
+#include "support/fixture.h"
+#include "support/interceptor.h"
+
+namespace {
+
+using Lock = Scratch;
+using namespace std::chrono_literals;
+
+TEST_F(Lock, TheWaitLimitComesFromTheEnvironment) {
+  constexpr int patience = 1000;  // After so many pauses the holder lets go.
+  const struct {
+    const char* value;
+    int code;
+    int pauses;
+  } cases[] = {
+      {nullptr, 12, 600},
+      {"1", 12, 10},
+      {"0x1E", 12, 300},
+      {"036", 12, 300},
+      {"  +30", 12, 300},
+      {"4294968", 0, patience},     // In milliseconds, this would wrap to 704.
+      {"4294967297", 0, patience},  // As 32 bits, this would be 1.
+      {"-4294967295", 0, 0},
+      {"0", 0, 0},
+      {"-5", 0, 0},
+      {"30 ", 14, 0},
+      {"30s", 14, 0},
+      {"08", 14, 0},
+      {"0x", 14, 0},
+      {" ", 14, 0},
+      {"+", 14, 0},
+      {"abc", 14, 0},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.value != nullptr ? row.value : "unset");
+    remove_files();
+    write_file("a.dat.lock", "");
+    set_variable("ZEL_LOCK_MAX_WAIT", row.value);
+    int pauses = 0;
+    const interceptor no_sleep([&](call kind) {
+      if (kind != call::sleep) return 0;
+      if (++pauses == patience) fs::remove("a.dat.lock");
+      return EINVAL;
+    });
+    live_module m({"m", {1}});
+    EXPECT_EQ(append({&m}), row.code);
+    EXPECT_EQ(pauses, row.pauses);
+    EXPECT_EQ(fs::exists("a.dat"), row.code == 0);
+    EXPECT_EQ(fs::exists("a.dat.lock"), row.pauses != patience);
+  }
+}
+
+TEST_F(Lock, ALeftOverLockIsWaitedForAndNeverBroken) {
+  write_file("a.dat.lock", "");
+  set_variable("ZEL_LOCK_MAX_WAIT", "1");
+  live_module m({"m", {1}});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(append({&m}), 12);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);
+  EXPECT_EQ(zel_error_make_message(12),
+            message(12, "Cannot create lock file a.dat.lock: File exists"));
+  EXPECT_EQ(files(), names{"a.dat.lock"});
+}
+
+TEST_F(Lock, AMissingDirectoryEndsTheWaitAtOnce) {
+  const interceptor watch([](call kind) {
+    EXPECT_NE(kind, call::sleep);
+    return kind == call::sleep ? EINVAL : 0;
+  });
+  live_module m({"m", {1}}, "none/a.dat");
+  EXPECT_EQ(append({&m}), 12);
+  EXPECT_EQ(zel_error_make_message(12),
+            message(12, "Cannot create lock file none/a.dat.lock: No such file or directory"));
+}
+
+TEST_F(Lock, IsHeldFromTheFirstReadToTheRename) {
+  write_file("a.dat", file_of({{"m", {5}}}));
+  std::set<call> under_lock;
+  const interceptor watch([&](call kind) {
+    if (kind == call::read || kind == call::write || kind == call::rename) {
+      EXPECT_EQ(read_file("a.dat.lock"), "");
+      under_lock.insert(kind);
+    }
+    return 0;
+  });
+  live_module m({"m", {1}});
+  EXPECT_EQ(append({&m}), 0);
+  EXPECT_EQ(under_lock.size(), 3U);
+}
+
+TEST_F(Lock, ManyProcessesWriteOneNewFileExactly) {
+  constexpr int writers = 12;
+  constexpr uint32_t rounds = 10;
+  const auto body = [](int id) {
+    write_file("../ready" + std::to_string(id), "");
+    while (!fs::exists("../go")) std::this_thread::sleep_for(1ms);
+    for (uint32_t round = 0; round < rounds; ++round) {
+      live_module m({"m", words(50'000, 1)});
+      EXPECT_EQ(append({&m}), 0);
+    }
+  };
+  std::vector<child> children;
+  children.reserve(writers);
+  for (int id = 0; id < writers; ++id) children.emplace_back(body, id);
+  for (int id = 0; id < writers; ++id) {
+    while (!fs::exists("../ready" + std::to_string(id))) std::this_thread::sleep_for(1ms);
+  }
+  write_file("../go", "");
+  for (child& writer : children) EXPECT_EQ(writer.wait(), silent_success);
+
+  constexpr uint32_t total = writers * rounds;
+  EXPECT_TRUE(stored("a.dat") ==
+              file_of({{.name = "m", .array1 = words(50'000, total), .merges = total - 1}}));
+  EXPECT_EQ(files(), names{"a.dat"});
+}
+
+}  // namespace
