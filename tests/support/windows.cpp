@@ -61,9 +61,12 @@ int real_unlink(const char* path) { return _unlink(path); }
 
 }  // namespace
 
-// GoogleTest copies each failure to the debugger, which crashes Wine under an emulator.
-static void WINAPI ignore(const char*) {}
-auto* no_debugger asm("__imp__OutputDebugStringA@4") = ignore;
+// GoogleTest starts a thread that only waits for the main one to end. It gets a handle and no
+// thread, because a second one makes the emulator of scripts/wine crash now and then.
+static HANDLE WINAPI no_thread(void*, SIZE_T, void*, void*, DWORD, DWORD*) {
+  return CreateEventA(nullptr, TRUE, TRUE, nullptr);
+}
+auto* create_thread_import asm("__imp__CreateThread@24") = no_thread;
 
 const std::string native_separator = "\\";
 
