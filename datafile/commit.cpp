@@ -11,11 +11,13 @@ namespace {
 
 using platform::open_mode;
 
-bool write_content(output_stream& stream, const module_ref* refs, const foreign_list& foreign) {
-  return write_file_header(stream, count_refs(refs) + foreign.count) == no_error &&
-         write_group_records(stream, refs) == no_error &&
-         write_record_list(stream, foreign.records) == no_error &&
-         write_end_marker(stream) == no_error;
+error_code write_content(output_stream& stream, const module_ref* refs,
+                         const foreign_list& foreign) {
+  const uint32_t record_count = count_refs(refs) + foreign.count;
+  if (const error_code code = write_file_header(stream, record_count)) return code;
+  if (const error_code code = write_group_records(stream, refs)) return code;
+  if (const error_code code = write_record_list(stream, foreign.records)) return code;
+  return write_end_marker(stream);
 }
 
 // The failure to open or to rename a file.
@@ -23,10 +25,10 @@ error_code placing_failure(const target_file& target) {
   return system_failure(target.is_new ? error_create : error_write, target.path);
 }
 
-// `fill` writes the whole content to a stream and tells whether it could.
+// `fill` writes the whole content to a stream and returns a bare code.
 template <typename Fill>
 error_code fill_and_close(const target_file& target, output_stream& stream, Fill fill) {
-  if (!fill(stream)) return system_failure(error_write, target.path);
+  if (const error_code code = fill(stream)) return system_failure(code, target.path);
   return stream.close() ? no_error : system_failure(error_close, target.path);
 }
 
@@ -39,10 +41,10 @@ error_code write_in_place(target_file& target, Fill fill) {
   output_stream stream(file, target.buffer);
   const error_code code = fill_and_close(target, stream, fill);
   target.changed = stream.reached_file();
-  if (code != no_error && target.is_new && platform::is_replaceable(target.path)) {
+  if (code != no_error && target.is_new) {
     // Half a new file would only make every later write fail.
     file.close();
-    if (platform::remove_file(target.path)) target.changed = false;
+    if (platform::remove_target(target.path)) target.changed = false;
   }
   return code;
 }
@@ -51,7 +53,9 @@ error_code write_in_place(target_file& target, Fill fill) {
 error_code copy_in_place(target_file& target, const side_file& side) {
   file_handle source;
   if (!source.open(side.path(), open_mode::existing)) return placing_failure(target);
-  return write_in_place(target, [&](output_stream& stream) { return stream.copy_from(source); });
+  return write_in_place(target, [&](output_stream& stream) {
+    return stream.copy_from(source) ? no_error : error_write;
+  });
 }
 
 }  // namespace

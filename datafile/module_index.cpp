@@ -10,7 +10,11 @@ namespace zel {
 namespace {
 
 uint32_t namesake_hash(uint32_t name_hash, const module_record& record) {
-  return name_hash + record.stamp * 0x9E3779B1U;
+  uint32_t hash = name_hash + record.stamp;
+  for (const counter_array& array : counter_arrays) {
+    hash = (hash ^ record.*array.count) * 0x9E3779B1U;
+  }
+  return hash;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace zel {
 
 // A hash table over the modules of one group. The first module of each name is filed under the
-// name, and a later namesake under the name and its stamp, so namesakes form no long runs.
+// name, and a later namesake under the name and its instrumentation.
 class module_index {
  public:
   // False when memory is exhausted.

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -73,6 +75,11 @@ bool seek_forward(int descriptor, uint64_t distance) {
 bool close_file(int descriptor) { return close(descriptor) == 0; }
 
 bool remove_file(const char* path) { return unlink(path) == 0; }
+
+bool remove_target(const char* path) {
+  char target[PATH_MAX];
+  return realpath(path, target) != nullptr && remove_file(target);
+}
 
 bool replace_file(const char* from, const char* to) { return std::rename(from, to) == 0; }
 

@@ -34,6 +34,9 @@ bool close_file(int descriptor);
 
 bool remove_file(const char* path);
 
+// Removes the file that `path` leads to, and not a symbolic link on the way.
+bool remove_target(const char* path);
+
 // Renames `from` to `to` in one step, over a file that is there. Neither may be open.
 bool replace_file(const char* from, const char* to);
 

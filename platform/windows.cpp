@@ -19,6 +19,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE /*module*/, DWORD reason, void* /*reser
 namespace zel::platform {
 namespace {
 
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD error_disk_quota_exceeded = 1295;  // MinGW has no name for it.
 
 // The errno value for a Windows error that means a resource failure, else `otherwise`. The C
@@ -51,8 +52,8 @@ int open_flags(open_mode mode) {
 
 // Asks about a file without getting in anybody's way, and returns the Windows error.
 DWORD inspect(const char* path, DWORD flags, BY_HANDLE_FILE_INFORMATION& status) {
-  HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, flags | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE file = CreateFileA(path, 0, share_all, nullptr, OPEN_EXISTING,
+                            flags | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return GetLastError();
   const DWORD error = GetFileInformationByHandle(file, &status) ? ERROR_SUCCESS : GetLastError();
   CloseHandle(file);
@@ -84,6 +85,14 @@ bool seek_forward(int descriptor, uint64_t distance) {
 bool close_file(int descriptor) { return _close(descriptor) == 0; }
 
 bool remove_file(const char* path) { return _unlink(path) == 0; }
+
+bool remove_target(const char* path) {
+  HANDLE file = CreateFileA(path, DELETE, share_all, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file != INVALID_HANDLE_VALUE) return CloseHandle(file) != 0;
+  errno = resource_errno(GetLastError(), EACCES);
+  return false;
+}
 
 bool replace_file(const char* from, const char* to) {
   if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) return true;

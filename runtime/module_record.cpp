@@ -33,9 +33,8 @@ bool has_valid_header(const module_record& record) {
 
 bool has_arrays(const module_record& record, required_arrays required) {
   for (const counter_array& array : counter_arrays) {
-    const std::span<uint32_t> words = array.of(record);
-    const bool needed = required == required_arrays::all || !words.empty();
-    if (needed && words.data() == nullptr) return false;
+    const bool needed = required == required_arrays::all || record.*array.count != 0;
+    if (needed && array.address(record) == nullptr) return false;
   }
   return true;
 }

@@ -26,11 +26,15 @@ struct counter_array {
   uint32_t module_record::*count;
   merge_rule rule;
 
-  // This array of `record`.
-  std::span<uint32_t> of(const module_record& record) const {
+  // Where this array of `record` is; null if it is absent.
+  uint32_t* address(const module_record& record) const {
     uint32_t* words = nullptr;
     std::memcpy(&words, reinterpret_cast<const char*>(&record) + pointer_offset, sizeof words);
-    return {words, record.*count};
+    return words;
+  }
+
+  std::span<uint32_t> of(const module_record& record) const {
+    return {address(record), record.*count};
   }
 
   // Makes `words` this array of `record`.

@@ -20,7 +20,8 @@ const module_record* oldest_module = nullptr;
 
 bool is_registered(const module_record* record) {
   // Only the oldest registered record has no successor, so the usual new record needs no search.
-  if (record->next == nullptr) return record == oldest_module;
+  // Nor has the newest, if its module has just filled it in a second time.
+  if (record->next == nullptr) return record == oldest_module || record == module_list;
   for (const module_record* other = module_list; other != nullptr; other = other->next) {
     if (other == record) return true;
   }
@@ -89,7 +90,7 @@ void zel_register_module2(const char* name, const char* data_file, uint32_t stam
   module_record* record = allocate_record(header);
   add_to_registry(record);
   for (size_t i = 0; i < std::size(outs); ++i) {
-    const uint32_t* words = counter_arrays[i].of(*record).data();
+    const uint32_t* words = counter_arrays[i].address(*record);
     std::memcpy(outs[i], &words, sizeof words);
   }
 }

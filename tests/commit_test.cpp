@@ -1,11 +1,14 @@
 // When a write replaces the data file, and when it goes in place.
 
+#include <cstring>
+
 #include "support/interceptor.h"
 #include "support/one_more.h"
 
 namespace {
 
 using Commit = Scratch;
+using namespace std::string_literals;
 
 TEST_F(Commit, AnOrdinaryWriteReplacesTheFile) {
   write_file("a.dat", five + "old tail");
@@ -35,6 +38,15 @@ TEST_F(Commit, AFileThatCannotBeOpenedIsNotEmptied) {
 
   fs::create_directory("d");
   EXPECT_EQ(add_one("d"), 8);
+}
+
+TEST_F(Commit, WhereNoFileCanBeItCannotBeCreated) {
+  set_variable("ZEL_LOCK_MAX_WAIT", "0");
+  write_file("file", "");
+  for (const std::string& path : {"none/a.dat"s, "file/a.dat"s, std::string(300, 'n')}) {
+    EXPECT_EQ(add_one(path), 5) << path;
+  }
+  EXPECT_EQ(files(), names{"file"});
 }
 
 TEST_F(Commit, ALeftOverSideFileIsPassedOver) {
@@ -73,6 +85,8 @@ TEST_F(Commit, ARefusalFallsBackButAFullDiskDoesNot) {
       {false, call::open, 1, EACCES, 0},
       {false, call::rename, 1, EACCES, 0},
       {true, call::open, 2, ENOSPC, 11, "Cannot write" + full},
+      {true, call::open, 2, EIO, 11, "Cannot write file a.dat: "s + std::strerror(EIO)},
+      {true, call::open, 2, ENOMEM, 11, "Cannot write file a.dat: "s + std::strerror(ENOMEM)},
       {true, call::close, 2, ENOSPC, 4, "Cannot close" + full},
       {true, call::rename, 1, ENOSPC, 11, "Cannot write" + full},
       {true, call::read, 1, ENOSPC, 10, "Cannot read" + full},

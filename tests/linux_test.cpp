@@ -96,6 +96,31 @@ TEST_F(Linux, AReplacedFileKeepsItsRights) {
   }
 }
 
+TEST_F(Linux, TheSuccessorOfAPrivateFileIsNeverOpenToOthers) {
+  write_file("a.dat", five);
+  chmod("a.dat", 0600);
+  const interceptor watch([](call) {
+    for (const std::string& file : files()) {
+      EXPECT_EQ(fs::status(file).permissions(), fs::perms{0600}) << file;
+    }
+    return 0;
+  });
+  EXPECT_EQ(add_one(), 0);
+}
+
+TEST_F(Linux, AClaimedLengthIsNotTouched) {
+  // The count1 of a foreign record claims 1 GiB.
+  write_file("a.dat", file_of({{"foreign", {1}}}).replace(68, 4, little_endian({1U << 28})));
+  const auto peak_kibibytes = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+  };
+  const long before = peak_kibibytes();
+  EXPECT_EQ(add_one(), 10);
+  EXPECT_LT(peak_kibibytes() - before, 256 * 1024) << "the sanitizer alone touches an eighth";
+}
+
 TEST_F(Linux, ANewFileGetsTheUsualMode) {
   const mode_t before = umask(027);
   EXPECT_EQ(add_one(), 0);
@@ -106,6 +131,10 @@ TEST_F(Linux, ANewFileGetsTheUsualMode) {
 TEST_F(Linux, ASymbolicLinkKeepsLeadingToTheCounts) {
   fs::create_symlink("target", "a.dat");
   live_module m({"m", {5}});
+  {
+    const file_size_limit full(20);
+    EXPECT_EQ(append({&m}), 4);
+  }
   EXPECT_EQ(append({&m}), 0);
   EXPECT_EQ(add_one(), 0);
   EXPECT_TRUE(fs::is_symlink("a.dat"));

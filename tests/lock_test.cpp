@@ -76,6 +76,15 @@ TEST_F(Lock, AMissingDirectoryEndsTheWaitAtOnce) {
             message(12, "Cannot create lock file none/a.dat.lock: No such file or directory"));
 }
 
+TEST_F(Lock, OneThatCannotBeRemovedIsReportedAfterTheWrite) {
+  const interceptor stuck([](call kind) { return kind == call::remove ? EACCES : 0; });
+  live_module m({"m", {1}});
+  EXPECT_EQ(append({&m}), 13);
+  EXPECT_EQ(zel_error_make_message(13),
+            message(13, "Cannot remove lock file a.dat.lock: Permission denied"));
+  EXPECT_EQ(stored("a.dat"), file_of({{"m", {1}}}));
+}
+
 TEST_F(Lock, IsHeldFromTheFirstReadToTheRename) {
   write_file("a.dat", file_of({{"m", {5}}}));
   std::set<call> under_lock;

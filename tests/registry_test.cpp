@@ -143,6 +143,19 @@ TEST_F(Registry, ASecondRegistrationKeepsCountsAndPlace) {
   EXPECT_EQ(stored("a.dat"), file_of({{"abc", {10}}, {"bc", {11}}, {"c", {12}}}));
 }
 
+TEST_F(Registry, ARecordFilledInAgainClosesNoCycle) {
+  const outcome result = run_child([](int) {
+    register_counter();
+    live_module m(full);
+    zel_register_module(&m.raw);
+    m.raw.next = nullptr;
+    zel_register_module(&m.raw);
+    EXPECT_NE(m.raw.next, &m.raw);
+    zel_quit();
+  });
+  EXPECT_EQ(result, silent_success);
+}
+
 TEST_F(Registry, ExhaustedMemoryEndsTheProcess) {
   const auto body = [](int failing) {
     const interceptor faults([&](call) { return failing-- == 0 ? ENOMEM : 0; });
