@@ -25,21 +25,22 @@ error_code placing_failure(const target_file& target) {
   return system_failure(target.is_new ? error_create : error_write, target.path);
 }
 
-// `fill` writes the whole content to a stream and returns a bare code.
-template <typename Fill>
-error_code fill_and_close(const target_file& target, output_stream& stream, Fill fill) {
-  if (const error_code code = fill(stream)) return system_failure(code, target.path);
+error_code write_and_close(const target_file& target, output_stream& stream, const module_ref* refs,
+                           const foreign_list& foreign) {
+  if (const error_code code = write_content(stream, refs, foreign)) {
+    return system_failure(code, target.path);
+  }
   return stream.close() ? no_error : system_failure(error_close, target.path);
 }
 
-template <typename Fill>
-error_code write_in_place(target_file& target, Fill fill) {
+error_code write_in_place(target_file& target, const module_ref* refs,
+                          const foreign_list& foreign) {
   file_handle file;
   if (!file.open(target.path, target.is_new ? open_mode::create : open_mode::existing)) {
     return placing_failure(target);
   }
   output_stream stream(file, target.buffer);
-  const error_code code = fill_and_close(target, stream, fill);
+  const error_code code = write_and_close(target, stream, refs, foreign);
   target.changed = stream.reached_file();
   if (code != no_error && target.is_new) {
     // Half a new file would only make every later write fail.
@@ -49,32 +50,24 @@ error_code write_in_place(target_file& target, Fill fill) {
   return code;
 }
 
-// The counters are zero by now, so only the side file still has the content.
-error_code copy_in_place(target_file& target, const side_file& side) {
-  file_handle source;
-  if (!source.open(side.path(), open_mode::existing)) return placing_failure(target);
-  return write_in_place(target, [&](output_stream& stream) {
-    return stream.copy_from(source) ? no_error : error_write;
-  });
-}
-
 }  // namespace
 
 error_code commit_data_file(target_file& target, const module_ref* refs,
                             const foreign_list& foreign) {
-  const auto fill = [&](output_stream& stream) { return write_content(stream, refs, foreign); };
+  if (target.rename_refused) return write_in_place(target, refs, foreign);
   side_file side(target.path);
   if (side.path() == nullptr) return error_out_of_memory;
   if (!platform::is_replaceable(target.path) || !side.create(target.is_new)) {
     if (platform::is_resource_failure(errno)) return placing_failure(target);
     side.discard();
-    return write_in_place(target, fill);
+    return write_in_place(target, refs, foreign);
   }
   output_stream stream(side.file(), target.buffer);
-  if (const error_code code = fill_and_close(target, stream, fill)) return code;
+  if (const error_code code = write_and_close(target, stream, refs, foreign)) return code;
   if (!side.replace_data_file()) {
     if (platform::is_resource_failure(errno)) return placing_failure(target);
-    return copy_in_place(target, side);
+    target.rename_refused = true;
+    return error_write;
   }
   target.changed = true;
   return no_error;

@@ -7,7 +7,7 @@
 namespace zel {
 
 // Named "<data file>.<process>-<attempt>.tmp", and removed at the end of its scope unless it has
-// become the data file. A failure leaves its reason in errno.
+// become the data file; one that cannot be removed stays. A failure leaves its reason in errno.
 class side_file {
  public:
   // Touches no file yet.

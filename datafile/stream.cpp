@@ -63,15 +63,6 @@ bool output_stream::write(std::span<const std::byte> bytes) {
   return true;
 }
 
-bool output_stream::copy_from(const file_handle& source) {
-  while (flush()) {
-    const ptrdiff_t got = platform::read_some(source.descriptor(), buffer_);
-    if (got <= 0) return got == 0;
-    used_ = static_cast<size_t>(got);
-  }
-  return false;
-}
-
 bool output_stream::flush() {
   std::span<const std::byte> rest = buffer_.first(std::exchange(used_, 0));
   while (!rest.empty()) {

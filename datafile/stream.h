@@ -78,9 +78,6 @@ class output_stream {
 
   [[nodiscard]] bool write(std::span<const std::byte> bytes);
 
-  // Writes all that is left to read of `source`.
-  [[nodiscard]] bool copy_from(const file_handle& source);
-
   // Writes what is buffered and closes the file.
   [[nodiscard]] bool close() { return flush() && file_.close(); }
 

@@ -43,6 +43,10 @@ error_code update_data_file(target_file& target, const module_ref* refs) {
   return commit_data_file(target, refs, foreign);
 }
 
+error_code create_or_update(target_file& target, const module_ref* refs) {
+  return target.is_new ? create_data_file(target, refs) : update_data_file(target, refs);
+}
+
 error_code write_under_lock(const char* path, const module_ref* refs) {
   const heap_ptr<std::byte> buffer = allocate<std::byte>(stream_buffer_size);
   group_snapshot snapshot(refs);
@@ -51,8 +55,12 @@ error_code write_under_lock(const char* path, const module_ref* refs) {
   target_file target = {.path = path,
                         .is_new = platform::is_absent(path),
                         .buffer = stream_buffer(buffer.get(), stream_buffer_size)};
-  const error_code code =
-      target.is_new ? create_data_file(target, refs) : update_data_file(target, refs);
+  error_code code = create_or_update(target, refs);
+  if (target.rename_refused) {
+    // The counts went into the side file, and whoever holds that may not even let it be read.
+    snapshot.restore();
+    code = create_or_update(target, refs);
+  }
   if (code == no_error) return code;
   if (target.changed) {
     for (; refs != nullptr; refs = refs->next) clear_module_counters(*refs->record);

@@ -108,7 +108,6 @@ std::set<int32_t> codes_for(call kind) {
     case call::rights:
       return {0, 5, 8, 11};
     case call::read:
-      return {10, 11};
     case call::seek:
       return {10};
     case call::write:

@@ -1,5 +1,7 @@
 // What only the DLL has to get right.
 
+#include <windows.h>
+
 #include <fstream>
 #include <thread>
 
@@ -20,6 +22,38 @@ TEST_F(Windows, AFileThatAReaderHoldsOpenIsWrittenInPlace) {
   EXPECT_EQ(file_identity("a.dat"), before);
   EXPECT_EQ(stored("a.dat"), six);
   EXPECT_EQ(files(), names{"a.dat"});
+}
+
+// Adds one while a scanner, sharing so much, holds the side file from just before its rename.
+void add_one_beside_a_scanner(DWORD sharing) {
+  HANDLE scanner = INVALID_HANDLE_VALUE;
+  const interceptor scan([&](call kind) {
+    if (kind != call::rename) return 0;
+    for (const std::string& file : files()) {
+      if (!file.ends_with(".tmp")) continue;
+      scanner =
+          CreateFileA(file.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+    }
+    return 0;
+  });
+  EXPECT_EQ(add_one(), 0);
+  ASSERT_NE(scanner, INVALID_HANDLE_VALUE);
+  CloseHandle(scanner);
+}
+
+TEST_F(Windows, AScannerThatHoldsTheSideFileCostsNoCount) {
+  constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  for (const bool exists : {false, true}) {
+    for (DWORD sharing = 0; sharing <= share_all; ++sharing) {
+      SCOPED_TRACE((exists ? "existing, sharing " : "new, sharing ") + std::to_string(sharing));
+      remove_files();
+      if (exists) write_file("a.dat", five);
+      add_one_beside_a_scanner(sharing);
+      EXPECT_EQ(stored("a.dat"), exists ? six : file_of({{"m", {1}}}));
+      EXPECT_FALSE(fs::exists("a.dat.lock"));
+      EXPECT_EQ(files().size(), (sharing & FILE_SHARE_DELETE) != 0 ? 1U : 2U);
+    }
+  }
 }
 
 TEST_F(Windows, AReadOnlyFileIsRefused) {
