@@ -70,13 +70,14 @@ error_code move_to_directory(data_file_group* groups, const char* directory) {
 }  // namespace
 
 error_code build_data_file_groups(data_file_group*& groups, module_record* records) {
-  const char* directory = std::getenv("ZEL_DATA_PATH");
   groups = nullptr;
+  heap_text directory;
+  if (!platform::read_variable("ZEL_DATA_PATH", directory)) return error_out_of_memory;
   for (module_record* record = records; record != nullptr; record = record->next) {
     if (const error_code code = add_record(groups, record)) return code;
   }
-  if (directory != nullptr && *directory != '\0') {
-    if (const error_code code = move_to_directory(groups, directory)) return code;
+  if (directory && *directory != '\0') {
+    if (const error_code code = move_to_directory(groups, directory.get())) return code;
   }
   for (data_file_group* group = groups; group != nullptr; group = group->next) {
     platform::use_native_separators(group->path);

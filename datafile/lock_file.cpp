@@ -17,11 +17,12 @@ constexpr uint32_t pause_milliseconds = 100;
 
 error_code read_wait_limit(int32_t& seconds) {
   seconds = default_wait_seconds;
-  const char* value = std::getenv(wait_variable);
-  if (value == nullptr) return no_error;
+  heap_text value;
+  if (!platform::read_variable(wait_variable, value)) return error_out_of_memory;
+  if (!value) return no_error;
   char* rest = nullptr;
-  const long number = std::strtol(value, &rest, 0);
-  if (*rest != '\0') return failure(error_environment, wait_variable, value);
+  const long number = std::strtol(value.get(), &rest, 0);
+  if (*rest != '\0') return failure(error_environment, wait_variable, value.get());
   seconds = static_cast<int32_t>(std::clamp<long>(number, INT32_MIN, INT32_MAX));
   return no_error;
 }

@@ -114,6 +114,16 @@ bool ends_lock_wait(int error, int64_t /*times_in_a_row*/) {
 
 void use_native_separators(char* path) { std::replace(path, path + std::strlen(path), '\\', '/'); }
 
+bool read_variable(const char* name, heap_ptr<char>& value) {
+  value = nullptr;
+  const char* text = std::getenv(name);
+  if (text == nullptr) return true;
+  const size_t size = std::strlen(text) + 1;
+  value = allocate<char>(size);
+  if (value) std::memcpy(value.get(), text, size);
+  return value != nullptr;
+}
+
 void sleep_milliseconds(uint32_t milliseconds) {
   timespec rest = {.tv_sec = milliseconds / 1000, .tv_nsec = milliseconds % 1000 * 1'000'000L};
   uninterrupted([&] { return nanosleep(&rest, &rest); });

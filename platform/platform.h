@@ -9,6 +9,8 @@
 #include <ctime>
 #include <span>
 
+#include "runtime/heap.h"
+
 namespace zel::platform {
 
 // No mode empties a file that exists.
@@ -60,6 +62,10 @@ bool ends_lock_wait(int error, int64_t times_in_a_row);
 
 // Makes every '\' and '/' in `path` a directory separator of this system.
 void use_native_separators(char* path);
+
+// Gives a copy of the whole value that a variable has in the environment of the process, or null if
+// it is unset. Fails only when memory is exhausted.
+[[nodiscard]] bool read_variable(const char* name, heap_ptr<char>& value);
 
 void sleep_milliseconds(uint32_t milliseconds);
 

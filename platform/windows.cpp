@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/platform.h"
 #include "runtime/run_control.h"
@@ -58,6 +59,23 @@ DWORD inspect(const char* path, DWORD flags, BY_HANDLE_FILE_INFORMATION& status)
   const DWORD error = GetFileInformationByHandle(file, &status) ? ERROR_SUCCESS : GetLastError();
   CloseHandle(file);
   return error;
+}
+
+// Null when memory is exhausted, as for to_code_page.
+heap_ptr<wchar_t> widen_ascii(const char* text) {
+  const size_t size = std::strlen(text) + 1;
+  heap_ptr<wchar_t> wide = allocate<wchar_t>(size);
+  if (wide) std::copy_n(text, size, wide.get());
+  return wide;
+}
+
+heap_ptr<char> to_code_page(const wchar_t* wide) {
+  const int size = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  heap_ptr<char> text = allocate<char>(static_cast<size_t>(size));
+  if (!text || !WideCharToMultiByte(CP_ACP, 0, wide, -1, text.get(), size, nullptr, nullptr)) {
+    return nullptr;
+  }
+  return text;
 }
 
 }  // namespace
@@ -128,6 +146,24 @@ bool ends_lock_wait(int error, int64_t times_in_a_row) {
 }
 
 void use_native_separators(char* /*path*/) {}
+
+// getenv sees only msvcrt's own copy of the environment, and Wine's GetEnvironmentVariableA cuts a
+// value short if it has more bytes than characters.
+bool read_variable(const char* name, heap_ptr<char>& value) {
+  value = nullptr;
+  const heap_ptr<wchar_t> wide_name = widen_ascii(name);
+  if (!wide_name) return false;
+  // Another thread may change the variable between the calls.
+  while (const DWORD size = GetEnvironmentVariableW(wide_name.get(), nullptr, 0)) {
+    const heap_ptr<wchar_t> wide = allocate<wchar_t>(size);
+    if (!wide) return false;
+    *wide = L'\0';
+    if (GetEnvironmentVariableW(wide_name.get(), wide.get(), size) != size - 1) continue;
+    value = to_code_page(wide.get());
+    return value != nullptr;
+  }
+  return true;
+}
 
 void sleep_milliseconds(uint32_t milliseconds) { Sleep(milliseconds); }
 

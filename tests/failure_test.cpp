@@ -44,8 +44,9 @@ class attempt {
     remove_files();
     if (given.exists) write_file("at.dat", old_file);
     if (given.linked) fs::create_hard_link("at.dat", "link");
-    // So that naming allocates, too.
+    // So that naming and reading the variables allocate, too.
     set_variable("ZEL_DATA_PATH", ".");
+    set_variable("ZEL_LOCK_MAX_WAIT", "1");
     zel_set_testcase("t");
   }
   ~attempt() { zel_set_testcase(""); }

@@ -178,12 +178,6 @@ TEST_F(Linux, HopelessErrorsEndTheLockWaitAtOnce) {
   }
 }
 
-TEST_F(Linux, AnEmptyWaitLimitSwitchesLockingOff) {
-  write_file("a.dat.lock", "");
-  set_variable("ZEL_LOCK_MAX_WAIT", "");
-  EXPECT_EQ(add_one(), 0);
-}
-
 TEST_F(Linux, InterruptedCallsAreRepeated) {
   write_file("a.dat", five);
   int calls = 0;

@@ -86,6 +86,40 @@ TEST_F(Windows, OnlyFourDenialsInARowEndTheLockWait) {
   }
 }
 
+// Each C runtime keeps a copy of the environment, and passes its own changes on to the process.
+TEST_F(Windows, TheVariablesMayBeSetAndRemovedThroughAnyCRuntime) {
+  for (const char* runtime : {"msvcrt.dll", "ucrtbase.dll"}) {
+    SCOPED_TRACE(runtime);
+    const auto put =
+        reinterpret_cast<int (*)(const char*)>(find_export(LoadLibraryA(runtime), "_putenv"));
+    ASSERT_NE(put, nullptr);
+    remove_files();
+    fs::create_directory("d");
+    put("ZEL_DATA_PATH=d");
+    put("ZEL_LOCK_MAX_WAIT=?");
+    EXPECT_EQ(add_one(), 14);
+    put("ZEL_LOCK_MAX_WAIT=");
+    EXPECT_EQ(add_one(), 0);
+    EXPECT_EQ(files(), names{"d/a.dat"});
+    put("ZEL_DATA_PATH=");
+    EXPECT_EQ(add_one(), 0);
+    EXPECT_EQ(files(), (names{"a.dat", "d/a.dat"}));
+  }
+}
+
+TEST_F(Windows, NoValueIsCutShort) {
+  set_variable("ZEL_LOCK_MAX_WAIT", (std::string(32'000, '0') + "?").c_str());
+  EXPECT_EQ(add_one(), 14);
+
+  // More bytes than characters in the Japanese code page, which CTest chooses for this test.
+  const std::string value = "\x93\xFA\x96\x7B end";
+  set_variable("ZEL_LOCK_MAX_WAIT", value.c_str());
+  EXPECT_EQ(add_one(), 14);
+  EXPECT_EQ(
+      zel_error_make_message(14),
+      message(14, "Environment variable ZEL_LOCK_MAX_WAIT has illegal value \"" + value + '"'));
+}
+
 TEST_F(Windows, ThreadsComeAndGoWithoutAWrite) {
   const outcome result = run_child([](int) {
     register_counter();

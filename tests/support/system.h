@@ -8,7 +8,7 @@
 // The separator that messages show for the one that the library inserts.
 extern const std::string native_separator;
 
-// Null removes the variable. So does an empty text on Windows.
+// Changes the environment of the process. Null removes the variable.
 void set_variable(const char* name, const char* value);
 
 // Starts this program again, with both of its output streams going to a file.

@@ -70,9 +70,7 @@ auto* create_thread_import asm("__imp__CreateThread@24") = no_thread;
 
 const std::string native_separator = "\\";
 
-void set_variable(const char* name, const char* value) {
-  _putenv((std::string(name) + "=" + (value != nullptr ? value : "")).c_str());
-}
+void set_variable(const char* name, const char* value) { SetEnvironmentVariableA(name, value); }
 
 intptr_t start_self(const std::vector<std::string>& arguments, const std::string& output_path) {
   char self[MAX_PATH];
