@@ -89,6 +89,7 @@ TEST_F(Commit, ARefusalFallsBackButAFullDiskDoesNot) {
       {true, call::open, 2, ENOMEM, 11, "Cannot write file a.dat: "s + std::strerror(ENOMEM)},
       {true, call::close, 2, ENOSPC, 4, "Cannot close" + full},
       {true, call::rename, 1, ENOSPC, 11, "Cannot write" + full},
+      {true, call::rename, 1, EIO, 11, "Cannot write file a.dat: "s + std::strerror(EIO)},
       {true, call::read, 1, ENOSPC, 10, "Cannot read" + full},
       {false, call::open, 1, ENOSPC, 5, "Cannot create" + full},
       {false, call::rename, 1, ENOSPC, 5, "Cannot create" + full},

@@ -24,15 +24,21 @@ TEST_F(Format, ANewFileByteByByte) {
   EXPECT_EQ(files(), names{"a.dat"});
 }
 
+std::string time_text(const std::tm* calendar) {
+  char text[32];
+  std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", calendar);
+  return text;
+}
+
 TEST_F(Format, TheHeaderHoldsTheLocalTime) {
   live_module m({"m", {1}});
   const std::time_t before = std::time(nullptr);
+  const std::string utc = time_text(std::gmtime(&before));
+  if (time_text(std::localtime(&before)) == utc) GTEST_SKIP() << "needs TZ to differ from UTC";
   ASSERT_EQ(append({&m}), 0);
   names possible;
   for (std::time_t t = before; t <= std::time(nullptr) + 1; ++t) {
-    char text[32];
-    std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", std::localtime(&t));
-    possible.insert(text);
+    possible.insert(time_text(std::localtime(&t)));
   }
   const std::string written = read_file("a.dat").substr(12, 24);
   EXPECT_TRUE(possible.contains(written)) << written << " is not " << *possible.begin();
@@ -47,7 +53,7 @@ std::string with(size_t offset, const std::string& bytes) {
 
 std::string with_word(size_t offset, uint32_t word) { return with(offset, little_endian({word})); }
 
-void expect_refused(const std::string& bytes, int code) {
+void expect_refused(const std::string& bytes, int code, const record& counts = {"m", {1, 1}}) {
   const std::map<int, std::string> texts = {
       {1, "Incompatible number format in file a.dat"},
       {2, "Bad identification stamp in file a.dat. Delete it and rerun."},
@@ -55,7 +61,6 @@ void expect_refused(const std::string& bytes, int code) {
       {10, "Cannot read file a.dat: Unexpected end of file"},
       {16, "Bad data file a.dat"}};
   write_file("a.dat", bytes);
-  const record counts = {"m", {1, 1}};
   live_module m(counts);
   EXPECT_EQ(append({&m}), code);
   EXPECT_EQ(zel_error_make_message(code), message(code, texts.at(code)));
@@ -84,6 +89,7 @@ TEST_F(Format, ADamagedFileIsRefusedAndStaysAsItIs) {
       {"stamp 0, then the end", with_word(56, 0).substr(0, 60), 16},
       {"count1 0", with_word(68, 0), 16},
       {"a skip that would wrap to the next record", with_word(68, 0x40000002), 10},
+      {"lengths whose sum would wrap", with(68, little_endian({0xFFFFFFFF, 3})), 10},
       {"the longest skip", with(68, std::string(20, '\xFF')), 10},
       {"a foreign array longer than the file", with_word(117, 1'000'000), 10},
       {"a foreign array whose size would wrap", with_word(117, 0x40000002),
@@ -102,6 +108,11 @@ TEST_F(Format, AFileCutAtAnyLengthIsRefused) {
     SCOPED_TRACE(length);
     expect_refused(whole.substr(0, length), length < 48 ? 2 : 10);
   }
+}
+
+TEST_F(Format, AFileCutJustBehindTheFirstBufferIsRefused) {
+  const record large = {"m", words(66'000, 1)};
+  expect_refused(file_of({large}).substr(0, 262'145), 10, large);
 }
 
 TEST_F(Format, HarmlessIrregularitiesAreTolerated) {

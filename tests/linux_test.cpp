@@ -49,51 +49,59 @@ void set_acl(const char* path, const char* attribute, uint32_t user) {
   ASSERT_EQ(setxattr(path, attribute, acl.data(), acl.size(), 0), 0);
 }
 
+// Has a user write to a file of these modes, and expects `code` and the same rights as before.
+void expect_with_modes(const char* what, mode_t directory, mode_t file, int code) {
+  SCOPED_TRACE(what);
+  set_variable("ZEL_LOCK_MAX_WAIT", directory == 0555 ? "0" : nullptr);
+  write_file("a.dat", five);
+  chmod("a.dat", file);
+  chmod(".", directory);
+  const std::string rights = rights_of("a.dat");
+  expect_as_a_user(code);
+  EXPECT_EQ(rights_of("a.dat"), rights);
+  chmod(".", 0777);
+  chmod("a.dat", 0666);
+  EXPECT_EQ(stored("a.dat"), code == 0 ? six : five);
+  EXPECT_EQ(files(), names{"a.dat"});
+}
+
+// Expects a write to replace the file by one with the rights that `prepare` gives it.
+void expect_rights_kept(const char* what, void (*prepare)()) {
+  SCOPED_TRACE(what);
+  write_file("a.dat", five);
+  prepare();
+  const std::string rights = rights_of("a.dat");
+  const uint64_t before = file_identity("a.dat");
+  EXPECT_EQ(add_one(), 0);
+  EXPECT_NE(file_identity("a.dat"), before);
+  EXPECT_EQ(rights_of("a.dat"), rights);
+  EXPECT_EQ(stored("a.dat"), six);
+}
+
 TEST_F(Linux, PermissionsDecideAsForARewriteInPlace) {
-  const struct {
-    const char* what;
-    mode_t directory;
-    mode_t file;
-    int code;
-  } cases[] = {
-      {"read-only file", 0777, 0444, 8},        {"write-only file", 0777, 0222, 8},
-      {"closed directory", 0555, 0666, 0},      {"sticky directory", 01777, 0666, 0},
-      {"file of another owner", 0777, 0666, 0},
-  };
-  for (const auto& row : cases) {
-    SCOPED_TRACE(row.what);
-    set_variable("ZEL_LOCK_MAX_WAIT", row.directory == 0555 ? "0" : nullptr);
-    write_file("a.dat", five);
-    chmod("a.dat", row.file);
-    chmod(".", row.directory);
-    const std::string rights = rights_of("a.dat");
-    expect_as_a_user(row.code);
-    EXPECT_EQ(rights_of("a.dat"), rights);
-    chmod(".", 0777);
-    chmod("a.dat", 0666);
-    EXPECT_EQ(stored("a.dat"), row.code == 0 ? six : five);
-    EXPECT_EQ(files(), names{"a.dat"});
-  }
+  expect_with_modes("read-only file", 0777, 0444, 8);
+  expect_with_modes("write-only file", 0777, 0222, 8);
+  expect_with_modes("closed directory", 0555, 0666, 0);
 }
 
 TEST_F(Linux, AReplacedFileKeepsItsRights) {
-  void (*const preparations[])() = {
-      [] { chmod("a.dat", 0640); },
-      [] { ASSERT_TRUE(getuid() != 0 || chown("a.dat", nobody, nobody) == 0); },
-      [] { set_acl(".", "system.posix_acl_default", 1234); },
-      [] { set_acl("a.dat", "system.posix_acl_access", 4321); },
-  };
-  for (const auto& prepare : preparations) {
-    SCOPED_TRACE(&prepare - preparations);
-    write_file("a.dat", five);
-    prepare();
-    const std::string rights = rights_of("a.dat");
-    const uint64_t before = file_identity("a.dat");
-    EXPECT_EQ(add_one(), 0);
-    EXPECT_NE(file_identity("a.dat"), before);
-    EXPECT_EQ(rights_of("a.dat"), rights);
-    EXPECT_EQ(stored("a.dat"), six);
-  }
+  expect_rights_kept("mode", [] { chmod("a.dat", 0640); });
+  expect_rights_kept("no inherited ACL", [] { set_acl(".", "system.posix_acl_default", 1234); });
+  expect_rights_kept("ACL", [] { set_acl("a.dat", "system.posix_acl_access", 4321); });
+}
+
+TEST_F(Linux, AnotherOwnersFileStaysTheirsAlsoInAStickyDirectory) {
+  if (getuid() != 0) GTEST_SKIP() << "only root can arrange for two users";
+  expect_with_modes("sticky directory", 01777, 0666, 0);
+  expect_with_modes("open directory", 0777, 0666, 0);
+  expect_rights_kept("written by root", [] { ASSERT_EQ(chown("a.dat", nobody, nobody), 0); });
+}
+
+TEST_F(Linux, AnExceededQuotaIsNoRefusal) {
+  write_file("a.dat", five);
+  const interceptor quota([](call kind) { return kind == call::rename ? EDQUOT : 0; });
+  EXPECT_EQ(add_one(), 11);
+  EXPECT_EQ(stored("a.dat"), five);
 }
 
 TEST_F(Linux, TheSuccessorOfAPrivateFileIsNeverOpenToOthers) {

@@ -1,8 +1,8 @@
 #include <chrono>
 #include <thread>
 
-#include "support/fixture.h"
 #include "support/interceptor.h"
+#include "support/one_more.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ using Lock = Scratch;
 using namespace std::chrono_literals;
 
 TEST_F(Lock, TheWaitLimitComesFromTheEnvironment) {
-  constexpr int patience = 1000;  // After so many pauses the holder lets go.
+  constexpr int patience = 1000;  // After so many pauses the holder writes and lets go.
   const struct {
     const char* value;
     int code;
@@ -43,7 +43,10 @@ TEST_F(Lock, TheWaitLimitComesFromTheEnvironment) {
     int pauses = 0;
     const interceptor no_sleep([&](call kind) {
       if (kind != call::sleep) return 0;
-      if (++pauses == patience) fs::remove("a.dat.lock");
+      if (++pauses == patience) {
+        write_file("a.dat", five);
+        fs::remove("a.dat.lock");
+      }
       return EINVAL;
     });
     live_module m({"m", {1}});
@@ -51,6 +54,9 @@ TEST_F(Lock, TheWaitLimitComesFromTheEnvironment) {
     EXPECT_EQ(pauses, row.pauses);
     EXPECT_EQ(fs::exists("a.dat"), row.code == 0);
     EXPECT_EQ(fs::exists("a.dat.lock"), row.pauses != patience);
+    if (row.pauses == patience) {
+      EXPECT_EQ(stored("a.dat"), six);
+    }
   }
 }
 
@@ -86,19 +92,29 @@ TEST_F(Lock, OneThatCannotBeRemovedIsReportedAfterTheWrite) {
   EXPECT_EQ(stored("a.dat"), file_of({{"m", {1}}}));
 }
 
-TEST_F(Lock, IsHeldFromTheFirstReadToTheRename) {
-  write_file("a.dat", file_of({{"m", {5}}}));
-  std::set<call> under_lock;
-  const interceptor watch([&](call kind) {
-    if (kind == call::read || kind == call::write || kind == call::rename) {
-      EXPECT_EQ(read_file("a.dat.lock"), "");
-      under_lock.insert(kind);
-    }
-    return 0;
-  });
-  live_module m({"m", {1}});
-  EXPECT_EQ(append({&m}), 0);
-  EXPECT_EQ(under_lock.size(), 3U);
+// A second removal would take away the lock of the next holder.
+TEST_F(Lock, IsHeldFromTheFirstReadToItsOnlyRemoval) {
+  const struct {
+    int rename_error;
+    int code;
+    size_t removals;  // With that of the side file.
+  } cases[] = {{0, 0, 1}, {EACCES, 0, 2}, {ENOSPC, 11, 2}};
+  const std::set<call> guarded = {call::read, call::write, call::rename, call::remove};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.rename_error);
+    write_file("a.dat", five);
+    std::multiset<call> under_lock;
+    const interceptor watch([&](call kind) {
+      if (guarded.contains(kind)) {
+        EXPECT_EQ(read_file("a.dat.lock"), "");
+        under_lock.insert(kind);
+      }
+      return kind == call::rename ? row.rename_error : 0;
+    });
+    EXPECT_EQ(add_one(), row.code);
+    EXPECT_EQ(std::set(under_lock.begin(), under_lock.end()), guarded);
+    EXPECT_EQ(under_lock.count(call::remove), row.removals);
+  }
 }
 
 TEST_F(Lock, ManyProcessesWriteOneNewFileExactly) {

@@ -59,7 +59,7 @@ TEST_F(Merge, AChangedModuleStartsAgain) {
 }
 
 TEST_F(Merge, ForeignRecordsFollowUnchangedInReverse) {
-  const record x = {"X\\x", {1, 2}, {3}, {4}, {5}, {6}, {7}, {8}, 9, 10, 11};
+  const record x = {"X\\x", {1, 2}, {3}, {4}, {5}, {6}, {7}, {8}, 0xFEDCBA98, 10, 11};
   const record y = counter("y", 12);
   expect_merge({x, counter("m", 1), y}, {counter("new", 3), counter("m", 1)},
                {counter("new", 3), counter("m", 2, 1, 0, 1), y, x});

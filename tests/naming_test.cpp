@@ -63,14 +63,16 @@ TEST_F(Naming, EqualPathsShareAFileSpelledAsTheFirstRecordHasIt) {
 
 TEST_F(Naming, TheDataPathJoinsGroupsInOrder) {
   set_variable("ZEL_DATA_PATH", ".");
+  live_module r6({"6", {6}}, "z/b.dat");
   live_module r5({"5", {5}}, "z/a.dat");
   live_module r4({"4", {4}}, "x/b.dat");
   live_module r3({"3", {3}}, "x/a.dat");
   live_module r2({"2", {2}}, "y/A.dat");
   live_module r1({"1", {1}}, "x/a.dat");
-  ASSERT_EQ(append({&r5, &r4, &r3, &r2, &r1}), 0);
+  ASSERT_EQ(append({&r6, &r5, &r4, &r3, &r2, &r1}), 0);
   EXPECT_EQ(files(), (names{"A.dat", "b.dat"}));
   EXPECT_EQ(stored("A.dat"), file_of({{"2", {2}}, {"1", {1}}, {"3", {3}}, {"5", {5}}}));
+  EXPECT_EQ(stored("b.dat"), file_of({{"4", {4}}, {"6", {6}}}));
 }
 
 TEST_F(Naming, TheFirstFailingFileEndsTheWrite) {

@@ -109,6 +109,7 @@ TEST_F(Registry, AllocatesZeroedArraysAndCopiesTheTexts) {
     module_record r = m.raw;
     r.name = name;
     r.data_file = data_file;
+    r.stamp = 0xFEDCBA98;
     r.count4 = 0;
     register_by_arguments(r);
     name[0] = data_file[0] = 'x';
@@ -122,7 +123,7 @@ TEST_F(Registry, AllocatesZeroedArraysAndCopiesTheTexts) {
   });
   EXPECT_EQ(result, silent_success);
   EXPECT_EQ(stored("a.dat"),
-            file_of({{"m", {0, 1}, {2}, {0, 0, 3}, {4, 0, 0}, {}, {5, 0}, {0, 6}}}));
+            file_of({{"m", {0, 1}, {2}, {0, 0, 3}, {4, 0, 0}, {}, {5, 0}, {0, 6}, 0xFEDCBA98}}));
 }
 
 TEST_F(Registry, ASecondRegistrationKeepsCountsAndPlace) {

@@ -42,10 +42,26 @@ int limited_write(int descriptor, const void* bytes, unsigned size) {
   return -1;
 }
 
+// What Windows reports for an injected errno value.
+DWORD windows_error(int error) {
+  if (error == ENOSPC) return ERROR_DISK_FULL;
+  return error == EIO ? ERROR_IO_DEVICE : ERROR_ACCESS_DENIED;
+}
+
 BOOL WINAPI move_stub(const char* from, const char* to, DWORD flags) {
   if (!interceptor::fails(call::rename)) return MoveFileExA(from, to, flags);
-  SetLastError(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED);
+  SetLastError(windows_error(errno));
   return FALSE;
+}
+
+HANDLE WINAPI create_file_stub(const char* path, DWORD access, DWORD sharing,
+                               SECURITY_ATTRIBUTES* security, DWORD disposition, DWORD flags,
+                               HANDLE model) {
+  if (!interceptor::fails(call::rights)) {
+    return CreateFileA(path, access, sharing, security, disposition, flags, model);
+  }
+  SetLastError(windows_error(errno));
+  return INVALID_HANDLE_VALUE;
 }
 
 void WINAPI sleep_stub(DWORD milliseconds) {
@@ -58,6 +74,16 @@ int real_close(int descriptor) { return _close(descriptor); }
 int real_read(int descriptor, void* bytes, unsigned size) { return _read(descriptor, bytes, size); }
 int64_t real_seek(int descriptor, int64_t by, int from) { return _lseeki64(descriptor, by, from); }
 int real_unlink(const char* path) { return _unlink(path); }
+
+// The C runtime has no errno value for a failing disk: only _doserrno tells.
+int open_stub(const char* path, int flags, int mode) {
+  const int descriptor = interceptor::open_stub<real_open>(path, flags, mode);
+  if (descriptor < 0 && errno == EIO) {
+    _doserrno = windows_error(EIO);
+    errno = EINVAL;
+  }
+  return descriptor;
+}
 
 }  // namespace
 
@@ -126,12 +152,13 @@ void redirect_imports() {
   redirect("malloc", i::malloc_stub);
   redirect("realloc", i::realloc_stub);
   redirect("free", i::free_stub);
-  redirect("_open", i::open_stub<real_open>);
+  redirect("_open", open_stub);
   redirect("_close", i::close_stub<real_close>);
   redirect("_read", i::stub<call::read, real_read, int, void*, unsigned>);
   redirect("_write", i::stub<call::write, limited_write, int, const void*, unsigned>);
   redirect("_lseeki64", i::stub<call::seek, real_seek, int, int64_t, int>);
   redirect("_unlink", i::stub<call::remove, real_unlink, const char*>);
+  redirect("CreateFileA", create_file_stub);
   redirect("MoveFileExA", move_stub);
   redirect("Sleep", sleep_stub);
 }
