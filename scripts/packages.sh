@@ -1,6 +1,8 @@
 # Sourced by the other scripts, from the top of the tree.
 
 build_packages=(cmake ninja-build g++)
+# llvm has the symbolizer, without which reports show bare addresses.
+sanitizer_packages=(clang libclang-rt-dev llvm)
 
 # Installs those of the named Debian packages that are missing, and says which.
 need_packages() {
