@@ -8,7 +8,8 @@
  * moment can lose updates, and what is counted while a write is under way can be lost.
  *
  * Fatal errors. Where a function "ends the process", it prints a numbered message on standard
- * error and calls exit. Counts that were not yet written are dropped.
+ * error and calls exit. Counts that were not yet written are dropped. In the DLL this is the exit
+ * of msvcrt.dll, for zel_quit too: the exit handlers of a host with another C runtime do not run.
  */
 #ifndef ZELMSNT_H
 #define ZELMSNT_H
@@ -52,7 +53,9 @@ typedef struct module_record {
 /* Registers a record that the caller owns and zeroes its counters. The record, its texts and its
  * arrays must stay valid until the final write. No array may be null, even one of length 0.
  * `next` may hold anything, but null spares a search of the registry. A record that is registered
- * already is left as it is. A null or invalid record ends the process (error 15, status 1). */
+ * already is left as it is, but only while its `next` is untouched: filling the record in again
+ * cuts the older modules off the registry, and their counts are lost. A null or invalid record ends
+ * the process (error 15, status 1). */
 ZEL_API void zel_register_module(module_record* record);
 
 /* Registers a module whose record and zeroed arrays the library allocates and never frees. The
