@@ -21,7 +21,7 @@ const module_record* oldest_module = nullptr;
 bool is_registered(const module_record* record) {
   // Only the oldest registered record has no successor, so the usual new record needs no search.
   // That holds only while `next` is untouched. A record that was filled in again has cut off the
-  // older ones for good; testing for the newest merely keeps that one from linking to itself.
+  // older ones, and one from the middle then closes a cycle; only the newest is kept from that.
   if (record->next == nullptr) return record == oldest_module || record == module_list;
   for (const module_record* other = module_list; other != nullptr; other = other->next) {
     if (other == record) return true;

@@ -54,8 +54,8 @@ typedef struct module_record {
  * arrays must stay valid until the final write. No array may be null, even one of length 0.
  * `next` may hold anything, but null spares a search of the registry. A record that is registered
  * already is left as it is, but only while its `next` is untouched: filling the record in again
- * cuts the older modules off the registry, and their counts are lost. A null or invalid record ends
- * the process (error 15, status 1). */
+ * corrupts the registry, so that other modules' counts are lost or the process hangs. A null or
+ * invalid record ends the process (error 15, status 1). */
 ZEL_API void zel_register_module(module_record* record);
 
 /* Registers a module whose record and zeroed arrays the library allocates and never frees. The
